@@ -11,27 +11,18 @@ namespace {
 
 TEST(PublishAddress, ReadsWhatTheUserTypes) {
     using S = Address::Scheme;
-    const struct {
-        const char* typed;
-        std::optional<Address> expected;
-    } cases[] = {
+    const std::pair<const char*, std::optional<Address>> cases[] = {
         {"sftp://example.org/www/", Address{S::Sftp, "example.org", 22, "/www/", ""}},
         {" SFTP://anna@Example.org:2222/www/site ", Address{S::Sftp, "example.org", 2222, "/www/site/", "anna"}},
         {"ftps://host", Address{S::Ftps, "host", 21, "/", ""}},
         {"ftp://host:2121//a//b%20c/", Address{S::Ftp, "host", 2121, "/a/b c/", ""}},
         {"sftp://[::1]:22/~/web/", Address{S::Sftp, "[::1]", 22, "/~/web/", ""}},
-        {"http://host/", std::nullopt},
-        {"sftp://", std::nullopt},
-        {"sftp://host:0/", std::nullopt},
-        {"sftp://host:99999/", std::nullopt},
-        {"sftp://host:/", std::nullopt},
+        {"http://host/", std::nullopt}, {"sftp://", std::nullopt}, {"sftp://host:0/", std::nullopt}, {"sftp://host:99999/", std::nullopt},
+        {"sftp://host:/", std::nullopt}, {"sftp://host/a/../b/", std::nullopt}, {"sftp://host/a%2/", std::nullopt},
+        {"sftp://host/a?b", std::nullopt}, {"example.org/www/", std::nullopt},
         {"sftp://anna:secret@host/", std::nullopt},  // a password never sits in an address
-        {"sftp://host/a/../b/", std::nullopt},
-        {"sftp://host/a%2/", std::nullopt},
-        {"sftp://host/a?b", std::nullopt},
-        {"example.org/www/", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(parseAddress(c.typed), c.expected) << c.typed;
+    for (const auto& [typed, expected] : cases) EXPECT_EQ(parseAddress(typed), expected) << typed;
 }
 
 TEST(PublishPlan, SendsWhatChangedPicturesFirstAndRemovesOnlyWhatItSent) {
